@@ -1,0 +1,342 @@
+// The brindle tool as a script sees it: each command run as a process on
+// the example queries over the sample model and database, its exact output,
+// exit status and error line.
+
+#include <QDir>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Outcome {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+Outcome brindle(const QStringList& args, const QByteArray& input = {})
+{
+    QProcess process;
+    process.start(QStringLiteral(BRINDLE_TOOL), args);
+    process.write(input);
+    process.closeWriteChannel();
+    EXPECT_TRUE(process.waitForFinished(60000)) << args.join(u' ').toStdString();
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            process.readAllStandardOutput().toStdString(), process.readAllStandardError().toStdString()};
+}
+
+QString example(const char* name)
+{
+    return QDir(QStringLiteral(BRINDLE_EXAMPLE_QUERIES)).filePath(QLatin1String(name) + QStringLiteral(".qry"));
+}
+
+// The common flags: the sample model as a form file and one example query.
+QStringList on(const char* query, QStringList more = {})
+{
+    return QStringList{QStringLiteral("--model"), QStringLiteral(BRINDLE_SAMPLE_FORM), QStringLiteral("--query"),
+                       example(query)}
+        + more;
+}
+
+const QString kDb = QStringLiteral("sqlite:" BRINDLE_SAMPLE_DB);
+
+struct Case {
+    const char* command;
+    const char* query;
+    QStringList flags;
+    std::string expected;
+};
+
+void expectOutputs(const std::vector<Case>& cases)
+{
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.command) + " " + c.query + " " + c.flags.join(u' ').toStdString());
+        const Outcome got = brindle(QStringList{QLatin1String(c.command)} + on(c.query, c.flags));
+        EXPECT_EQ(got.exitCode, 0);
+        EXPECT_EQ(got.err, "");
+        EXPECT_EQ(got.out, c.expected);
+    }
+}
+
+#define SALES_TOTAL "sum(OD.Quantity * OD.\"Unit Price\" * (1 - OD.Discount))"
+
+TEST(Cli, SqlInBothJoinStyles)
+{
+    const std::string ukWhere = "WHERE\n"
+                                "(\n"
+                                "Cust.Country = 'United Kingdom' AND\n"
+                                "Ord.\"Order Date\" between '2024-01-01' and '2024-12-31'\n"
+                                ")\n"
+                                "GROUP BY Ord.OrderID, Ord.\"Order Date\", Cust.CompanyName\n"
+                                "ORDER BY 1 ASC\n";
+    const std::string ukSelect = "SELECT DISTINCT Ord.OrderID as Ordernumber, Ord.\"Order Date\" as Orderdate, "
+                                 "Cust.CompanyName as Customer, " SALES_TOTAL " as Salestotal\n";
+    expectOutputs({
+        {"sql", "uk_orders_2024", {},
+         ukSelect + "FROM \n"
+                    "     Orders Ord INNER JOIN  \"Order Details\" OD ON (OD.OrderID=Ord.OrderID)\n"
+                    "      INNER JOIN  Customers Cust ON (Ord.CustomerID=Cust.CustomerID)\n"
+                    "     \n" + ukWhere},
+        {"sql", "uk_orders_2024", {"--syntax", "sql1"},
+         ukSelect + "FROM \n"
+                    "     Orders Ord, \n"
+                    "     \"Order Details\" OD, \n"
+                    "     Customers Cust\n"
+                    "WHERE\n"
+                    "   (OD.OrderID=Ord.OrderID) AND\n"
+                    "   (Ord.CustomerID=Cust.CustomerID) AND\n" + ukWhere.substr(6)},
+        {"sql", "orders_by_country", {},
+         "SELECT DISTINCT Ord.OrderID as Ordernumber, Cust.CompanyName as Customer, Ord.\"Order Date\" as Orderdate\n"
+         "FROM \n"
+         "     Orders Ord INNER JOIN  Customers Cust ON (Ord.CustomerID=Cust.CustomerID)\n"
+         "     \n"
+         "WHERE\n"
+         "(\n"
+         "Cust.Country = :Param1 AND\n"
+         "Ord.\"Order Date\" >= :Param2\n"
+         ")\n"
+         "ORDER BY 3 ASC\n"},
+        {"sql", "open_orders", {"--syntax", "sql1"},
+         "SELECT DISTINCT Ord.OrderID as Ordernumber, Cust.CompanyName as Customer, Emp.FirstName || ' ' || "
+         "Emp.LastName as Salesperson, Ord.\"Required Date\" as Requiredby, Shp.CompanyName as Shipper\n"
+         "FROM \n"
+         "     Orders Ord, \n"
+         "     Shippers Shp, \n"
+         "     Employees Emp, \n"
+         "     Customers Cust\n"
+         "WHERE\n"
+         "   (Ord.ShipperID=Shp.ShipperID) AND\n"
+         "   (Ord.EmployeeID=Emp.EmployeeID) AND\n"
+         "   (Ord.CustomerID=Cust.CustomerID) AND\n"
+         "(\n"
+         "Ord.ShippedDate is null and Ord.Status <> 'C'\n"
+         ")\n"
+         "ORDER BY 4 ASC\n"},
+        {"sql", "low_stock", {"--main-table", "Prod"},
+         "SELECT DISTINCT Cat.CategoryName as Category, Prod.ProductName as Product, Prod.UnitsInStock, "
+         "Sup.CompanyName as Supplier\n"
+         "FROM \n"
+         "     Products Prod INNER JOIN  Suppliers Sup ON (Prod.SupplierID=Sup.SupplierID)\n"
+         "      LEFT OUTER JOIN  Categories Cat ON (Prod.CategoryID=Cat.CategoryID)\n"
+         "     \n"
+         "WHERE\n"
+         "(\n"
+         "Prod.UnitsInStock < 50 AND\n"
+         "Prod.Discontinued = '0'\n"
+         ")\n"
+         "ORDER BY 1 ASC, 2 ASC\n"},
+    });
+}
+
+TEST(Cli, StatementFlagsChangeTheirClauses)
+{
+    // Each flag shows in one line of the statement.
+    const struct {
+        QStringList flags;
+        std::string line;
+    } cases[] = {
+        {{"--options", ""},
+         "SELECT Ord.OrderID as Order_number, Ord.\"Order Date\" as Order_date, Cust.CompanyName as Customer, "
+         SALES_TOTAL " as Sales_total"},
+        {{"--options", "soQuoteAliases, soSelectDistinct"},
+         "SELECT DISTINCT Ord.OrderID as \"Order number\", Ord.\"Order Date\", Cust.CompanyName as \"Customer\", "
+         SALES_TOTAL " as \"Sales total\""},
+        {{"--top", "5"},
+         "SELECT DISTINCT  TOP 5 Ord.OrderID as Ordernumber, Ord.\"Order Date\" as Orderdate, Cust.CompanyName as "
+         "Customer, " SALES_TOTAL " as Salestotal"},
+        {{"--limit", "3"}, "LIMIT 3"},
+        {{"--main-table", "Cust"}, "     Customers Cust INNER JOIN  Orders Ord ON (Ord.CustomerID=Cust.CustomerID)"},
+        {{"--syntax", "ORACLE"}, "Ord.\"Order Date\" between TO_DATE('01-01-2024 00:00:00', 'dd-mm-yyyy hh24:mi:ss') "
+                                 "and TO_DATE('31-12-2024 00:00:00', 'dd-mm-yyyy hh24:mi:ss')"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.flags.join(u' ').toStdString());
+        const Outcome got = brindle(QStringList{"sql"} + on("uk_orders_2024", c.flags));
+        ASSERT_EQ(got.exitCode, 0) << got.err;
+        EXPECT_NE(("\n" + got.out).find("\n" + c.line + "\n"), std::string::npos) << got.out;
+    }
+}
+
+TEST(Cli, ReadableTextAndParameters)
+{
+    const std::string head = "Choose records where all of the following apply\n";
+    expectOutputs({
+        {"text", "uk_orders_2024", {},
+         head + "   Customer country is equal to United Kingdom\n   Order date is between 2024-01-01 and 2024-12-31\n"},
+        {"text", "orders_by_country", {},
+         head + "   Customer country is equal to Customer country Parameter\n"
+                "   Order date is greater than or equal to Order date Parameter\n"},
+        {"text", "low_stock", {}, head + "   Units in stock is less than 50\n   Discontinued is equal to No\n"},
+        {"params", "orders_by_country", {},
+         "Param1\tCustomer country Parameter\tftString\tUnited Kingdom\n"
+         "Param2\tOrder date Parameter\tftDate\t2024-07-01\n"},
+        {"params", "uk_orders_2024", {}, ""},
+    });
+}
+
+TEST(Cli, RunPrintsTheRowsOfTheSampleDatabase)
+{
+    const QStringList csv{"--db", kDb, "--format", "csv"};
+    expectOutputs({
+        {"run", "uk_orders_2024", csv,
+         "Ordernumber,Orderdate,Customer,Salestotal\n"
+         "22,2024-01-27,Northgate Larder,383.05\n"
+         "23,2024-02-12,The Copper Kettle,504.95\n"
+         "24,2024-02-28,Harbourside Deli,46.75\n"
+         "28,2024-05-09,Saffron & Sage,73.75\n"
+         "32,2024-07-26,Northgate Larder,792\n"
+         "33,2024-08-11,The Copper Kettle,149.75\n"
+         "34,2024-08-27,Harbourside Deli,1073.675\n"
+         "38,2024-11-06,Saffron & Sage,248.95\n"},
+        // The stored parameter values are bound.
+        {"run", "orders_by_country", csv,
+         "Ordernumber,Customer,Orderdate\n"
+         "32,Northgate Larder,2024-07-26\n"
+         "33,The Copper Kettle,2024-08-11\n"
+         "34,Harbourside Deli,2024-08-27\n"
+         "38,Saffron & Sage,2024-11-06\n"},
+        // Titles with commas are quoted.
+        {"run", "orders_per_salesperson", csv,
+         "Salesperson,Salespersontitle,Manager,Orders\n"
+         "Daniel Okafor,\"Sales Manager, Home\",Margaret Ashdown,1\n"
+         "Inès Moreau,Sales Representative,Åsa Lindqvist,4\n"
+         "Jiří Novák,Sales Representative,Åsa Lindqvist,1\n"
+         "Ravi Patel,Sales Representative,Åsa Lindqvist,4\n"
+         "Siobhán Brennan,Sales Representative,Daniel Okafor,5\n"
+         "Tobias Halvorsen,Sales Representative,Daniel Okafor,4\n"
+         "Åsa Lindqvist,\"Sales Manager, Europe\",Margaret Ashdown,1\n"},
+        // NULL is empty; no line ends in blanks.
+        {"run", "open_orders", {"--db", kDb},
+         "Ordernumber  Customer                  Salesperson       Requiredby  Shipper\n"
+         "-----------  ------------------------  ----------------  ----------  -------\n"
+         "38           Saffron & Sage            Tobias Halvorsen  2024-11-20\n"
+         "39           Søndergaard Delikatesser  Jiří Novák        2024-12-13\n"
+         "40           Dunmore's Pantry          Siobhán Brennan   2024-12-29\n"},
+        {"run", "sales_by_category", {"--db", kDb, "--format", "table"},
+         "Category          Salestotal\n"
+         "----------------  ----------\n"
+         "Coffee            5491.618\n"
+         "Oils & Vinegars   1774.1435\n"
+         "Spices            1498.582\n"
+         "Teas & Infusions  1431.486\n"
+         "Kitchenware       1182.2085\n"
+         "Grains & Pasta    1143.773\n"
+         "Preserves         941.536\n"
+         "                  569.24\n"
+         "Confectionery     395.715\n"},
+    });
+}
+
+TEST(Cli, ModelTextAndStandardInputGiveTheSameAnswers)
+{
+    const Outcome fromForm = brindle(QStringList{"text"} + on("uk_orders_2024"));
+    QFile query(example("uk_orders_2024"));
+    ASSERT_TRUE(query.open(QIODevice::ReadOnly));
+    const Outcome fromText = brindle({"text", "--model", BRINDLE_SAMPLE_MODEL, "--query", "-"}, query.readAll());
+    EXPECT_EQ(fromText.exitCode, 0) << fromText.err;
+    EXPECT_EQ(fromText.out, fromForm.out);
+
+    QFile form(QStringLiteral(BRINDLE_SAMPLE_FORM));
+    ASSERT_TRUE(form.open(QIODevice::ReadOnly));
+    const Outcome formFromInput =
+        brindle({"text", "--model", "-", "--query", example("uk_orders_2024")}, form.readAll());
+    EXPECT_EQ(formFromInput.out, fromForm.out);
+}
+
+TEST(Cli, ErrorsGiveOneLineAndTheirExitStatus)
+{
+    QTemporaryDir dir;
+    const auto file = [&dir](const char* name, const QByteArray& text) {
+        QFile f(dir.filePath(QLatin1String(name)));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+        return f.fileName();
+    };
+    const QString missing = dir.filePath(QStringLiteral("missing.qry"));
+    const QString brokenModel = file("broken.dbs", "[Main]\nVersion=3.6\nOperatCount=1\n");
+    const QString brokenQuery = file("broken.qry", "[Main]\nVersion=3.6\n\n[Row]\nRowType=one\n");
+    const QString formWithoutModel = file("info.form", "form F\n  component Info: TVxDBInfo\n  end\nend\n");
+    const QString model = QStringLiteral(BRINDLE_SAMPLE_FORM);
+    const QString query = example("uk_orders_2024");
+    const struct {
+        QStringList args;
+        int exitCode;
+        QString firstErrorLine;
+    } cases[] = {
+        {{"sql", "--model", model, "--query", missing}, 1,
+         "brindle: Exception: Cannot open file \"" + missing + "\". No such file or directory"},
+        {{"sql", "--model", brokenModel, "--query", query}, 1,
+         "brindle: EConvertError: '' is not a valid value kind"},
+        {{"sql", "--model", model, "--query", brokenQuery}, 1,
+         "brindle: EConvertError: 'one' is not a valid integer value"},
+        {{"sql", "--model", formWithoutModel, "--query", query}, 1,
+         "brindle: Exception: The form in " + formWithoutModel + " holds no data model (TVxDBStructure)"},
+        {{"sql", "--model", "sample.XML", "--query", query}, 1,
+         "brindle: Exception: Data models in XML are not supported yet (sample.XML)"},
+        {{"sql", "--model", model, "--query", query, "--main-table", "Warehouses"}, 1,
+         "brindle: EVxDBStructError(4): No such table Warehouses"},
+        {{"run", "--model", model, "--query", query, "--db", "sqlite:" + dir.filePath("none.sqlite")}, 1,
+         "brindle: EVxDBInfoError(0): Cannot open the database sqlite:" + dir.filePath("none.sqlite")
+             + ": unable to open database file Error opening database"},
+        {{"run", "--model", model, "--query", query, "--db", "sqlite::memory:"}, 1,
+         "brindle: EVxDBInfoError(0): The statement failed: no such table: Orders Unable to execute statement"},
+        {{"sql", "--model", model, "--query", query, "--syntax", "sql3"}, 2,
+         "brindle: unknown syntax \"sql3\" (sql1, sql2, oracle, access or nexusdb)"},
+        {{"sql", "--model", model, "--query", query, "--options", "soSelectDistinct,soDistinct"}, 2,
+         "brindle: unknown statement option \"soDistinct\" (one of soASCIIRFields soSelectDistinct "
+         "soQuoteAliases soBracketJoins soBracketConditions soSortByNames soFilter)"},
+        {{"run", "--model", model, "--query", query, "--db", "sqlite3:sample.db"}, 2,
+         "brindle: bad database URL \"sqlite3:sample.db\": expected sqlite:PATH, "
+         "postgresql://USER[:PASSWORD]@HOST[:PORT]/DB or DRIVER://[USER[:PASSWORD]@][HOST][:PORT]/DB"},
+        {{"run", "--model", model, "--query", query, "--db", kDb, "--format", "json"}, 2,
+         "brindle: unknown format \"json\" (table or csv)"},
+        {{"sql", "--model", model}, 2, "brindle: --query is required"},
+        {{"sql", "--model", "-", "--query", "-"}, 2, "brindle: --model and --query cannot both read standard input"},
+        {{"text", "--model", model, "--query", query, "--syntax", "sql1"}, 2, "brindle: unknown option --syntax"},
+        {{"frobnicate"}, 2, "brindle: unknown command \"frobnicate\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.join(u' ').toStdString());
+        const Outcome got = brindle(c.args);
+        EXPECT_EQ(got.exitCode, c.exitCode);
+        EXPECT_EQ(got.out, "");
+        const QStringList lines = QString::fromStdString(got.err).split(u'\n');
+        EXPECT_EQ(lines.first().toStdString(), c.firstErrorLine.toStdString());
+        // An error is one line; a usage error adds the usage after a blank line.
+        if (c.exitCode == 1)
+            EXPECT_EQ(lines.size(), 2);
+        else
+            EXPECT_TRUE(lines.value(2).startsWith(QStringLiteral("Usage: brindle")));
+    }
+}
+
+TEST(Cli, HelpAndVersion)
+{
+    const Outcome version = brindle({"--version"});
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^brindle \\d+\\.\\d+\\.\\d+\n$"))
+                    .match(QString::fromStdString(version.out))
+                    .hasMatch())
+        << version.out;
+
+    const Outcome help = brindle({"--help"});
+    EXPECT_EQ(help.exitCode, 0);
+    for (const char* command : {"sql", "text", "params", "run"})
+        EXPECT_NE(help.out.find(std::string("  brindle ") + command + " --model M --query Q"), std::string::npos);
+
+    const Outcome runHelp = brindle({"run", "--help"});
+    EXPECT_EQ(runHelp.exitCode, 0);
+    EXPECT_EQ(runHelp.out.substr(0, runHelp.out.find('\n')),
+              "Usage: brindle run --model M --query Q --db URL [--format csv|table] [--syntax S] [--options O] "
+              "[--top T] [--limit L] [--main-table N]");
+    EXPECT_NE(runHelp.out.find("\n  --db URL            sqlite:PATH"), std::string::npos);
+
+    const Outcome bare = brindle({});
+    EXPECT_EQ(bare.exitCode, 2);
+    EXPECT_EQ(bare.err.substr(0, bare.err.find('\n')), "Usage: brindle COMMAND [OPTIONS]");
+}
+
+} // namespace
