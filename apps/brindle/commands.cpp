@@ -21,15 +21,15 @@ void runOperators(const Flags&, QTextStream& out)
     }
 }
 
-std::vector<FlagSpec> joined(std::initializer_list<std::vector<FlagSpec>> lists)
+std::vector<FlagInfo> joined(std::initializer_list<std::vector<FlagInfo>> lists)
 {
-    std::vector<FlagSpec> all;
+    std::vector<FlagInfo> all;
     for (const auto& list : lists)
         all.insert(all.end(), list.begin(), list.end());
     return all;
 }
 
-const std::vector<FlagSpec> kRunFlags = {
+const std::vector<FlagInfo> kRunFlags = {
     {"--db", "URL", "sqlite:PATH, sqlite::memory:, postgresql://USER[:PASSWORD]@HOST[:PORT]/DB or DRIVER://..."},
     {"--format", "FORMAT", "table (default) or csv"},
 };
@@ -66,7 +66,7 @@ QString CommandUsage(const Command& command)
     if (command.flags.empty())
         return text;
     text += QStringLiteral("\nOptions:\n");
-    for (const FlagSpec& flag : command.flags) {
+    for (const FlagInfo& flag : command.flags) {
         const QString head = QLatin1String(flag.name) + u' ' + QLatin1String(flag.valueName);
         text += QStringLiteral("  %1  %2\n").arg(head, -18).arg(QLatin1String(flag.help));
     }
