@@ -1,0 +1,149 @@
+// Retrieving the data model of a database of 500 tables of 10 columns each,
+// joined by 500 foreign keys (each table refers to the one before it, the
+// first to the last): a new database info connects, lists the tables, reads
+// the keys and every table's columns, and the model is built from them.
+//
+// PostgreSQL: BRINDLE_BENCH_PG_URL names a database on a server where the
+// user may create databases, e.g. the test server of scripts/pg_test_server
+// (its STATE_DIR/url); the benchmark makes a fresh database there and drops
+// it afterwards. Without the variable it reports that and measures nothing.
+// SQLite: a file in a temporary folder.
+
+#include "datamodel/db_structure.h"
+#include "datamodel/sql_db_info.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QUrl>
+
+using namespace brindle;
+
+namespace {
+
+constexpr int kTables = 500;
+const QString kSetup = QStringLiteral("bench-setup");
+
+QStringList schema()
+{
+    QStringList statements;
+    const auto name = [](int i) { return QStringLiteral("t%1").arg(i, 3, 10, QChar(u'0')); };
+    for (int i = 0; i < kTables; ++i)
+        statements.append(QStringLiteral("CREATE TABLE %1 (id INTEGER PRIMARY KEY, ref INTEGER, "
+                                         "title VARCHAR(40), amount DOUBLE PRECISION, due DATE, done BOOLEAN, "
+                                         "price NUMERIC(10,2), stamp TIMESTAMP, note TEXT, rank SMALLINT)")
+                              .arg(name(i)));
+    // Keys are added once every table exists, so the first may refer to the last.
+    for (int i = 0; i < kTables; ++i)
+        statements.append(QStringLiteral("ALTER TABLE %1 ADD FOREIGN KEY (ref) REFERENCES %2 (id)")
+                              .arg(name(i), name((i + kTables - 1) % kTables)));
+    return statements;
+}
+
+void configure(TVxSqlDBInfo& info, const QSqlDatabase& db)
+{
+    info.SetDriverName(db.driverName());
+    info.SetDatabaseName(db.databaseName());
+    info.SetHostName(db.hostName());
+    info.SetPort(db.port());
+    info.SetUserName(db.userName());
+    info.SetPassword(db.password());
+}
+
+void retrieve(benchmark::State& state, const QSqlDatabase& db)
+{
+    for (auto _ : state) {
+        TVxSqlDBInfo info;
+        configure(info, db);
+        TVxDBStructure model;
+        model.SetDatabaseInfo(&info);
+        model.RetriveDataModelInfo();
+        if (model.TableCount() != kTables || model.LinkCount() != kTables || model.FieldCount() != kTables * 10) {
+            state.SkipWithError("the model is not the schema's");
+            return;
+        }
+    }
+}
+
+bool run(QSqlDatabase& db, const QString& sql, benchmark::State& state)
+{
+    QSqlQuery query(db);
+    if (query.exec(sql))
+        return true;
+    state.SkipWithError(query.lastError().text().toStdString().c_str());
+    return false;
+}
+
+void BM_RetrievePostgres(benchmark::State& state)
+{
+    const QUrl url(qEnvironmentVariable("BRINDLE_BENCH_PG_URL"));
+    if (url.isEmpty()) {
+        state.SkipWithError("BRINDLE_BENCH_PG_URL is not set (e.g. postgresql://USER:PASSWORD@HOST:PORT/DB)");
+        return;
+    }
+    const QString fresh = QStringLiteral("brindle_bench_%1").arg(QCoreApplication::applicationPid());
+    const QString freshConnection = kSetup + QStringLiteral("-fresh");
+    {
+        QSqlDatabase server = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), kSetup);
+        server.setHostName(url.host());
+        server.setPort(url.port());
+        server.setUserName(url.userName());
+        server.setPassword(url.password());
+        server.setDatabaseName(url.path().mid(1));
+        if (!server.open()) {
+            state.SkipWithError(server.lastError().text().toStdString().c_str());
+        } else if (run(server, QStringLiteral("CREATE DATABASE %1").arg(fresh), state)) {
+            {
+                QSqlDatabase db = QSqlDatabase::cloneDatabase(server, freshConnection);
+                db.setDatabaseName(fresh);
+                if (!db.open()) {
+                    state.SkipWithError(db.lastError().text().toStdString().c_str());
+                } else if (run(db, schema().join(QStringLiteral(";\n")), state)) {
+                    db.close();
+                    retrieve(state, db);
+                }
+                db.close();
+            }
+            QSqlDatabase::removeDatabase(freshConnection);
+            QSqlQuery(server).exec(QStringLiteral("DROP DATABASE %1 WITH (FORCE)").arg(fresh));
+        }
+        server.close();
+    }
+    QSqlDatabase::removeDatabase(kSetup);
+}
+
+void BM_RetrieveSQLite(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), kSetup);
+        db.setDatabaseName(dir.filePath(QStringLiteral("bench.sqlite")));
+        if (!db.open())
+            state.SkipWithError(db.lastError().text().toStdString().c_str());
+        bool ok = db.isOpen() && db.transaction();
+        // SQLite takes no ALTER TABLE ... ADD FOREIGN KEY: the keys go into
+        // the table definitions, which may name tables made later.
+        QStringList statements = schema().mid(0, kTables);
+        for (int i = 0; i < kTables; ++i)
+            statements[i].replace(QStringLiteral("ref INTEGER"),
+                                  QStringLiteral("ref INTEGER REFERENCES t%1 (id)")
+                                      .arg((i + kTables - 1) % kTables, 3, 10, QChar(u'0')));
+        for (const QString& statement : statements)
+            ok = ok && run(db, statement, state);
+        if (ok && db.commit()) {
+            db.close();
+            retrieve(state, db);
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(kSetup);
+}
+
+} // namespace
+
+// A fixed number of runs, so that each benchmark makes its database once.
+BENCHMARK(BM_RetrievePostgres)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_RetrieveSQLite)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
