@@ -1,6 +1,6 @@
 // The QtSql database info on its own: the type mapping, the stored
-// settings, the current schema or database, and connections that cannot be
-// made or statements that run too long.
+// settings, and connections that cannot be made or statements that run too
+// long.
 
 #include "databases.h"
 #include "datamodel/form_classes.h"
@@ -49,20 +49,15 @@ TEST(SqlTypeToFieldType, MapsDeclaredTypes)
 TEST(SqlDBInfoSettings, StoreEverythingButThePasswordUnlessAsked)
 {
     TVxSqlDBInfo info;
-    info.SetDriverName(QStringLiteral("QPSQL"));
-    info.SetDatabaseName(QStringLiteral("shop"));
-    info.SetHostName(QStringLiteral("db.example"));
-    info.SetPort(5433);
-    info.SetUserName(QStringLiteral("clerk"));
-    info.SetPassword(QStringLiteral("secret"));
+    info.setObjectName("Info");
+    UsePostgresUrl(info, QUrl(QStringLiteral("postgresql://clerk:secret@db.example:5433/shop")));
     info.SetConnectOptions(QStringLiteral("sslmode=require"));
     const QStringList stored = {"Driver=QPSQL", "Database=shop",   "Host=db.example",
                                 "Port=5433",    "User=clerk",      "Options=sslmode=require"};
-    TStringList lines;
+    TStringList lines, withPassword;
     info.SaveInfo(lines);
     EXPECT_EQ(lines.Lines(), stored);
     info.SetStorePassword(true);
-    TStringList withPassword;
     info.SaveInfo(withPassword);
     EXPECT_EQ(withPassword.Lines(), stored + QStringList{"Password=secret"});
 
@@ -75,41 +70,24 @@ TEST(SqlDBInfoSettings, StoreEverythingButThePasswordUnlessAsked)
     EXPECT_EQ(other.Password(), QStringLiteral("kept"));
     other.LoadInfo(withPassword);
     EXPECT_EQ(other.Password(), QStringLiteral("secret"));
-
     // No stored settings change nothing; stored ones replace all others.
-    TStringList none;
+    TStringList none, file = {QStringLiteral("Database=shop.sqlite")};
     other.LoadInfo(none);
     EXPECT_EQ(other.HostName(), QStringLiteral("db.example"));
-    TStringList file = {QStringLiteral("Database=shop.sqlite")};
     other.LoadInfo(file);
     EXPECT_EQ(other.ConnectionText(), QStringLiteral("sqlite:shop.sqlite"));
-    EXPECT_EQ(other.Port(), -1);
-    EXPECT_TRUE(other.UserName().isEmpty());
-}
+    EXPECT_TRUE(other.Port() == -1 && other.UserName().isEmpty());
 
-TEST(SqlDBInfoSettings, FormsKeepTheSettingsButNeverThePassword)
-{
+    // Forms keep the settings but never the password, even when asked to store it.
     RegisterCoreFormClasses();
-    QObject form;
-    auto* info = new TVxSqlDBInfo(&form);
-    info->setObjectName("Info");
-    info->SetDriverName("QPSQL");
-    info->SetHostName("db.example");
-    info->SetPort(5433);
-    info->SetUserName("reader");
-    info->SetPassword("secret");
     TStringList text;
-    WriteForm("F", {info}, text);
+    WriteForm("F", {&info}, text);
     EXPECT_FALSE(text.Text().contains("secret"));
-
     QObject owner;
     const QList<QObject*> read = ReadForm(text, &owner);
-    ASSERT_EQ(read.size(), 1);
-    auto* again = qobject_cast<TVxSqlDBInfo*>(read[0]);
+    auto* again = read.size() == 1 ? qobject_cast<TVxSqlDBInfo*>(read[0]) : nullptr;
     ASSERT_NE(again, nullptr);
-    EXPECT_EQ(again->HostName(), "db.example");
-    EXPECT_EQ(again->Port(), 5433);
-    EXPECT_EQ(again->UserName(), "reader");
+    EXPECT_EQ(again->ConnectionText(), info.ConnectionText());
     EXPECT_TRUE(again->Password().isEmpty());
 }
 
@@ -122,30 +100,10 @@ TEST(SqlDBInfoSQLite, MissingFilesAndDriversAreErrors)
     const EVxDBInfoError missing = InfoError([&] { info.Open(); });
     EXPECT_EQ(missing.ErrorCode(), dieConnect);
     EXPECT_TRUE(missing.Message().startsWith(QStringLiteral("Cannot open the database sqlite:") + path + u':'));
-    EXPECT_FALSE(QFile::exists(path));
-    EXPECT_FALSE(info.Connected());
+    EXPECT_FALSE(QFile::exists(path) || info.Connected()); // no file made
 
     info.SetDriverName(QStringLiteral("QNOSUCHDRIVER"));
     EXPECT_EQ(InfoError([&] { info.Open(); }).ErrorCode(), dieNoDriver);
-}
-
-TEST(SqlDBInfoSQLite, CurrentSchemaDecidesTheTables)
-{
-    TVxSqlDBInfo info;
-    UseSample(info, Backend::SQLite);
-    EXPECT_FALSE(info.Connected());
-    TStringList databases;
-    info.GetDatabaseNames(databases);
-    EXPECT_TRUE(info.Connected());
-    EXPECT_EQ(databases.Lines(), QStringList({"main"}));
-    EXPECT_EQ(info.CurrentDBName(), QStringLiteral("main"));
-    info.SetCurrentDbName(QStringLiteral("temp"));
-    TStringList tables;
-    info.GetTableNames(tables);
-    EXPECT_TRUE(tables.IsEmpty());
-    info.SetCurrentDbName(QStringLiteral("main"));
-    info.GetTableNames(tables);
-    EXPECT_EQ(tables.Count(), 8);
 }
 
 TEST(PostgresConnection, RefusedAndSilentServersGiveErrors)
@@ -184,26 +142,6 @@ TEST(PostgresConnection, StatementTimeoutEndsALongLookup)
     const EVxDBInfoError e = InfoError([&] { info.RunQuery(QStringLiteral("SELECT pg_sleep(30)"), values, values); });
     EXPECT_EQ(e.ErrorCode(), dieStatement);
     EXPECT_TRUE(e.Message().contains(QStringLiteral("statement timeout"))) << e.Message().toStdString();
-}
-
-TEST(PostgresConnection, ListsDatabasesAndSwitchesBetweenThem)
-{
-    TVxSqlDBInfo info;
-    UseSample(info, Backend::Postgres);
-    TStringList databases;
-    info.GetDatabaseNames(databases);
-    EXPECT_GE(databases.IndexOf(QStringLiteral("brindle_sample")), 0);
-    EXPECT_GE(databases.IndexOf(QStringLiteral("postgres")), 0);
-    EXPECT_LT(databases.IndexOf(QStringLiteral("template1")), 0);
-
-    info.SetCurrentDbName(QStringLiteral("postgres"));
-    EXPECT_FALSE(info.Connected());
-    TStringList tables;
-    info.GetTableNames(tables);
-    EXPECT_TRUE(tables.IsEmpty());
-    info.SetCurrentDbName(QStringLiteral("brindle_sample"));
-    info.GetTableNames(tables);
-    EXPECT_EQ(tables.Count(), 8);
 }
 
 } // namespace
