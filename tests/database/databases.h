@@ -1,8 +1,10 @@
 #pragma once
-// The two databases of these tests: the built SQLite sample, and the same
-// sample on the private PostgreSQL server that the pg_server CTest fixture
-// starts (scripts/pg_test_server writes its URL to BRINDLE_PG_URL_FILE;
-// BRINDLE_TEST_PG_URL points the tests at another server).
+// The databases of these tests: the built SQLite sample, and the same
+// sample on the private PostgreSQL and MariaDB servers that the pg_server
+// and mariadb_server CTest fixtures start (scripts/pg_test_server and
+// scripts/mariadb_test_server write their URLs to BRINDLE_PG_URL_FILE and
+// BRINDLE_MARIADB_URL_FILE; BRINDLE_TEST_PG_URL and BRINDLE_TEST_MARIADB_URL
+// point the tests at other servers).
 
 #include <brindle/datamodel/sql_db_info.h>
 #include <brindle/foundations/errors.h>
@@ -14,31 +16,43 @@
 
 namespace brindle::testing {
 
-enum class Backend { SQLite, Postgres };
+enum class Backend { SQLite, Postgres, MariaDB };
 
-inline void PrintTo(Backend backend, std::ostream* os)
+// Test names carry it, which puts the server tests under their fixtures.
+inline const char* NameOf(Backend backend)
 {
-    *os << (backend == Backend::SQLite ? "SQLite" : "Postgres");
+    switch (backend) {
+    case Backend::SQLite:
+        return "SQLite";
+    case Backend::Postgres:
+        return "Postgres";
+    case Backend::MariaDB:
+        return "MariaDB";
+    }
+    return "?";
 }
 
-inline std::string BackendName(const ::testing::TestParamInfo<Backend>& info)
-{
-    return info.param == Backend::SQLite ? "SQLite" : "Postgres";
-}
+inline void PrintTo(Backend backend, std::ostream* os) { *os << NameOf(backend); }
 
-inline QString PostgresUrl()
+inline std::string BackendName(const ::testing::TestParamInfo<Backend>& info) { return NameOf(info.param); }
+
+inline QString ServerUrl(const char* variable, const char* urlFile)
 {
-    QString url = qEnvironmentVariable("BRINDLE_TEST_PG_URL");
-    QFile file(QStringLiteral(BRINDLE_PG_URL_FILE));
+    QString url = qEnvironmentVariable(variable);
+    QFile file(QString::fromUtf8(urlFile));
     if (url.isEmpty() && file.open(QIODevice::ReadOnly))
         url = QString::fromUtf8(file.readAll()).trimmed();
     return url;
 }
 
-// The settings of a postgresql://USER:PASSWORD@HOST:PORT/DB URL.
-inline void UsePostgresUrl(TVxSqlDBInfo& info, const QUrl& url)
+inline QString PostgresUrl() { return ServerUrl("BRINDLE_TEST_PG_URL", BRINDLE_PG_URL_FILE); }
+
+inline QString MariaDBUrl() { return ServerUrl("BRINDLE_TEST_MARIADB_URL", BRINDLE_MARIADB_URL_FILE); }
+
+// The settings of a postgresql:// or mysql://USER:PASSWORD@HOST:PORT/DB URL.
+inline void UseServerUrl(TVxSqlDBInfo& info, const QUrl& url)
 {
-    info.SetDriverName(QStringLiteral("QPSQL"));
+    info.SetDriverName(url.scheme() == QStringLiteral("mysql") ? QStringLiteral("QMYSQL") : QStringLiteral("QPSQL"));
     info.SetHostName(url.host());
     info.SetPort(url.port());
     info.SetUserName(url.userName());
@@ -54,10 +68,13 @@ inline void UseSample(TVxSqlDBInfo& info, Backend backend)
         info.SetDatabaseName(QStringLiteral(BRINDLE_SAMPLE_DB));
         return;
     }
-    const QString url = PostgresUrl();
-    ASSERT_FALSE(url.isEmpty()) << "no PostgreSQL test server: run the tests through ctest, whose pg_server "
-                                   "fixture starts one, or start one with scripts/pg_test_server";
-    UsePostgresUrl(info, QUrl(url));
+    const bool postgres = backend == Backend::Postgres;
+    const QString url = postgres ? PostgresUrl() : MariaDBUrl();
+    ASSERT_FALSE(url.isEmpty()) << "no " << NameOf(backend)
+                                << " test server: run the tests through ctest, whose server fixtures start one, "
+                                   "or start one with scripts/"
+                                << (postgres ? "pg_test_server" : "mariadb_test_server");
+    UseServerUrl(info, QUrl(url));
 }
 
 // The database info error the call raises; a failure when it raises none.

@@ -6,6 +6,7 @@
 #include <brindle/datamodel/form_classes.h>
 #include <brindle/foundations/form_stream.h>
 
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 
 #include <arpa/inet.h>
@@ -45,11 +46,39 @@ TEST(SqlTypeToFieldType, MapsDeclaredTypes)
     }
 }
 
+TEST(SqlTypeToFieldType, MapsMySqlColumnTypes)
+{
+    const struct {
+        const char* columnType;
+        int charLength;
+        TFieldType type;
+        int size;
+    } cases[] = {
+        {"tinyint(1)", 0, ftBoolean, 0},           {"tinyint(1) unsigned", 0, ftSmallint, 0},
+        {"tinyint(4)", 0, ftSmallint, 0},          {"smallint(5) unsigned", 0, ftInteger, 0},
+        {"int(11)", 0, ftInteger, 0},              {"int(10) unsigned zerofill", 0, ftLargeint, 0},
+        {"mediumint(8) unsigned", 0, ftInteger, 0}, {"bigint(20) unsigned", 0, ftLargeint, 0},
+        {"decimal(12,3) unsigned", 0, ftBCD, 3},   {"double", 0, ftFloat, 0},
+        {"varchar(40)", 40, ftString, 40},         {"char(36)", 36, ftFixedChar, 36},
+        {"longtext", -1, ftString, 0},             {"json", -1, ftString, 0},
+        {"enum('N','S','Cancelled')", 9, ftString, 9}, {"set('a','b')", 3, ftString, 3},
+        {"varbinary(16)", 16, ftBlob, 0},          {"mediumblob", -1, ftBlob, 0},
+        {"year(4)", 0, ftSmallint, 0},             {"datetime(6)", 0, ftDateTime, 0},
+        {"uuid", 0, ftGuid, 38},                   {"point", 0, ftUnknown, 0},
+    };
+    for (const auto& c : cases) {
+        TFieldType type = ftString;
+        int size = -1;
+        MySqlTypeToFieldType(QString::fromLatin1(c.columnType), c.charLength, type, size);
+        EXPECT_EQ(std::pair(type, size), std::pair(c.type, c.size)) << c.columnType;
+    }
+}
+
 TEST(SqlDBInfoSettings, StoreEverythingButThePasswordUnlessAsked)
 {
     TVxSqlDBInfo info;
     info.setObjectName("Info");
-    UsePostgresUrl(info, QUrl(QStringLiteral("postgresql://clerk:secret@db.example:5433/shop")));
+    UseServerUrl(info, QUrl(QStringLiteral("postgresql://clerk:secret@db.example:5433/shop")));
     info.SetConnectOptions(QStringLiteral("sslmode=require"));
     const QStringList stored = {"Driver=QPSQL", "Database=shop",   "Host=db.example",
                                 "Port=5433",    "User=clerk",      "Options=sslmode=require"};
@@ -102,15 +131,18 @@ TEST(SqlDBInfoSQLite, MissingFilesAndDriversAreErrors)
     EXPECT_EQ(InfoError([&] { info.Open(); }).ErrorCode(), dieNoDriver);
 }
 
-TEST(PostgresConnection, RefusedAndSilentServersGiveErrors)
+class ServerConnection : public ::testing::TestWithParam<Backend> {};
+
+TEST_P(ServerConnection, RefusedAndSilentServersGiveErrors)
 {
     TVxSqlDBInfo info;
-    UseSample(info, Backend::Postgres);
+    UseSample(info, GetParam());
     info.SetPort(1);
     const EVxDBInfoError refused = InfoError([&] { info.Open(); });
     EXPECT_EQ(refused.ErrorCode(), dieConnect);
+    const char* scheme = GetParam() == Backend::Postgres ? "postgresql" : "mysql";
     EXPECT_TRUE(refused.Message().startsWith(
-        QStringLiteral("Cannot open the database postgresql://brindle@127.0.0.1:1/brindle_sample: ")))
+        QStringLiteral("Cannot open the database %1://brindle@127.0.0.1:1/brindle_sample: ").arg(scheme)))
         << refused.Message().toStdString();
 
     // A port whose listener never answers: the connect time-out (at least
@@ -125,19 +157,29 @@ TEST(PostgresConnection, RefusedAndSilentServersGiveErrors)
     ASSERT_EQ(::getsockname(silent, reinterpret_cast<sockaddr*>(&address), &length), 0);
     info.SetPort(ntohs(address.sin_port));
     info.SetConnectTimeout(1);
+    QElapsedTimer clock;
+    clock.start();
     EXPECT_EQ(InfoError([&] { info.Open(); }).ErrorCode(), dieConnect);
+    EXPECT_LT(clock.elapsed(), 10000);
     ::close(silent);
 }
 
-TEST(PostgresConnection, StatementTimeoutEndsALongLookup)
+TEST_P(ServerConnection, StatementTimeoutEndsALongLookup)
 {
     TVxSqlDBInfo info;
-    UseSample(info, Backend::Postgres);
+    UseSample(info, GetParam());
     info.SetQueryTimeout(1);
+    const bool postgres = GetParam() == Backend::Postgres;
     TStringList values;
-    const EVxDBInfoError e = InfoError([&] { info.RunQuery(QStringLiteral("SELECT pg_sleep(30)"), values, values); });
+    const EVxDBInfoError e = InfoError([&] {
+        info.RunQuery(postgres ? QStringLiteral("SELECT pg_sleep(30)") : QStringLiteral("SELECT SLEEP(30)"), values,
+                      values);
+    });
     EXPECT_EQ(e.ErrorCode(), dieStatement);
-    EXPECT_TRUE(e.Message().contains(QStringLiteral("statement timeout"))) << e.Message().toStdString();
+    EXPECT_TRUE(e.Message().contains(postgres ? QStringLiteral("statement timeout") : QStringLiteral("max_statement_time")))
+        << e.Message().toStdString();
 }
+
+INSTANTIATE_TEST_SUITE_P(Servers, ServerConnection, ::testing::Values(Backend::Postgres, Backend::MariaDB), BackendName);
 
 } // namespace
